@@ -124,11 +124,16 @@ QString campo(const Detalhes& detalhes, const char* nome)
     return rotulo->text().remove(QChar(0x200B));
 }
 
-// What "Copiar endereço" puts on the clipboard.
-QString copiado(Detalhes& detalhes)
+// What a button ("copiarEndereco", "copiarEnderecoCompleto") puts on the clipboard,
+// clicked as a person does.
+QString copiado(Detalhes& detalhes, const QString& botao = QStringLiteral("copiarEndereco"))
 {
     QGuiApplication::clipboard()->clear();
-    detalhes.findChild<QPushButton*>(QStringLiteral("copiarEndereco"))->click();
+    auto* copiar = detalhes.findChild<QPushButton*>(botao);
+    if (copiar == nullptr || !copiar->isVisible() || !copiar->isEnabled()) {
+        return QStringLiteral("<sem botão>");
+    }
+    QTest::mouseClick(copiar, Qt::LeftButton);
     return QGuiApplication::clipboard()->text();
 }
 
@@ -207,11 +212,13 @@ private Q_SLOTS:
 
     }
 
-    void outrosArquivosMostramOIconeDoTipoDoTemaOuODoAplicativo()
+    void outrosArquivosMostramOIconeDoTipoDoTemaOuUmDocumentoNuncaODoAplicativo()
     {
         Downloads downloads;
         downloads.criar({.nome = "ferramenta_1.4.0_amd64.deb", .tamanho = 4000});
         downloads.criar({.nome = "quebrada.jpg", .tamanho = 4000}); // named an image, holds none
+        downloads.criar({.nome = "relatorio.pdf", .tamanho = 4000});
+        downloads.criar({.nome = "planilha.csv", .tamanho = 4000});
         const auto modelo = downloads.modelo();
         QVERIFY(modelo);
 
@@ -243,17 +250,32 @@ private Q_SLOTS:
         QVERIFY(descrever(detalhes, itemDe(*modelo, "ferramenta_1.4.0_amd64.deb")));
         QCOMPARE(detalhes.fonteDaPrevia(), Previa::Fonte::nenhuma);
         QCOMPARE(corDoIcone(), QColor(Qt::green));
-        // No image icon in the theme: the application's own.
-        QVERIFY(descrever(detalhes, itemDe(*modelo, "quebrada.jpg")));
-        QCOMPARE(detalhes.fonteDaPrevia(), Previa::Fonte::nenhuma);
-        QCOMPARE(corDoIcone(), QColor(Qt::magenta));
+        // No icon in the theme for the type or its family: a plain document, never the
+        // application's own.
+        const QImage doAplicativoNaPrevia = QApplication::windowIcon().pixmap(96, 96).toImage();
+        for (const char* nome : {"quebrada.jpg", "relatorio.pdf", "planilha.csv"}) {
+            QVERIFY(descrever(detalhes, itemDe(*modelo, nome)));
+            QCOMPARE(detalhes.fonteDaPrevia(), Previa::Fonte::nenhuma);
+            const QImage mostrada = detalhes.findChild<QLabel*>(QStringLiteral("previa"))->pixmap().toImage();
+            QVERIFY2(!mostrada.isNull(), nome);
+            QVERIFY2(mostrada.convertToFormat(QImage::Format_ARGB32)
+                    != doAplicativoNaPrevia.convertToFormat(QImage::Format_ARGB32),
+                nome);
+            bool magenta = false;
+            for (int y = 0; y < mostrada.height() && !magenta; ++y) {
+                for (int x = 0; x < mostrada.width() && !magenta; ++x) {
+                    magenta = mostrada.pixelColor(x, y) == QColor(Qt::magenta);
+                }
+            }
+            QVERIFY2(!magenta, nome);
+        }
 
         QApplication::setWindowIcon(QIcon());
         QIcon::setThemeSearchPaths(caminhosAnteriores);
         QIcon::setThemeName(temaAnterior);
     }
 
-    void procedenciaDeAtributosSemSegredosECopiaDoEnderecoInteiro()
+    void procedenciaDeAtributosSemSegredosECopiaDoEnderecoComoMostradoOuInteiro()
     {
         Downloads downloads;
         const std::string endereco = "https://maria:s3nh4@arquivos.exemplo.com.br/docs/a8f3c2e1d9.pdf?token=abc123&exp=99";
@@ -285,8 +307,26 @@ private Q_SLOTS:
             QVERIFY2(!rotulo->text().contains(QStringLiteral("token")), qPrintable(rotulo->text()));
         }
 
-        // "Copiar endereço" copies the file's address whole; the page opens in the browser.
-        QCOMPARE(copiado(detalhes), QString::fromStdString(endereco));
+        // "Copiar endereço" copies the address as shown, and says so; the whole address, its
+        // secrets included, is a button of its own that says what it adds.
+        detalhes.resize(detalhes.sizeHint().expandedTo(QSize(288, 600)));
+        detalhes.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detalhes));
+        auto* aviso = detalhes.findChild<QLabel*>(QStringLiteral("enderecoCopiado"));
+        QVERIFY(aviso);
+        QVERIFY(!aviso->isVisible());
+        QCOMPARE(copiado(detalhes), QStringLiteral("https://arquivos.exemplo.com.br/docs/a8f3c2e1d9.pdf"));
+        QVERIFY(aviso->isVisible());
+        QCOMPARE(aviso->text(), QStringLiteral("Endereço copiado"));
+        capturar(detalhes, QStringLiteral("detalhes-endereco-copiado"));
+        // It goes by itself after a few seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(!aviso->isVisible(), 8000);
+        auto* completo = detalhes.findChild<QPushButton*>(QStringLiteral("copiarEnderecoCompleto"));
+        QVERIFY(completo);
+        QCOMPARE(completo->text(), QStringLiteral("Copiar endereço completo"));
+        QVERIFY(completo->toolTip().contains(QStringLiteral("esconde")));
+        QCOMPARE(copiado(detalhes, QStringLiteral("copiarEnderecoCompleto")), QString::fromStdString(endereco));
+        QVERIFY(aviso->isVisible());
         Navegador navegador;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &navegador, "abrir");
         auto* abrir = detalhes.findChild<QPushButton*>(QStringLiteral("abrirPaginaDeOrigem"));
@@ -316,7 +356,11 @@ private Q_SLOTS:
         QCOMPARE(campo(detalhes, "endereco1"), QStringLiteral("https://banco.exemplo.com/extratos"));
         QCOMPARE(campo(detalhes, "baixadoEm"), Detalhes::dataEHora(Date::desde1970(1'760'000'005)));
         QCOMPARE(campo(detalhes, "tamanho"), QStringLiteral("2 KB"));
-        QCOMPARE(copiado(detalhes), QStringLiteral("https://cdn.banco.exemplo.com/tmp/extrato.csv?assinatura=ff00"));
+        detalhes.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detalhes));
+        QCOMPARE(copiado(detalhes), QStringLiteral("https://cdn.banco.exemplo.com/tmp/extrato.csv"));
+        QCOMPARE(copiado(detalhes, QStringLiteral("copiarEnderecoCompleto")),
+            QStringLiteral("https://cdn.banco.exemplo.com/tmp/extrato.csv?assinatura=ff00"));
         QDir(QDir::homePath() + QStringLiteral("/.config/chromium")).removeRecursively();
     }
 
